@@ -7,43 +7,50 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "DemoData.h"
 #include "Repository.h"
+#include "TestEngines.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// A repository of its own per test: a SQLite file, unless a parameterized test names the
+// engine.
 class RepositoryFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "repo-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        path = (fs::path(dir) / "repository.db").string();
+        place = std::make_unique<repotest::Scratch>(engine);
+        dir = place->dir;
+        path = place->location;
     }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::unique_ptr<repo::Repository> Open() {
         std::string error;
         auto r = repo::Repository::Open(path, error);
         EXPECT_TRUE(r) << error;
         return r;
     }
-    // Plain SQL on the file, as another tool would do it.
-    void Sql(const std::string& statement) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        char* msg = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &msg), SQLITE_OK)
-            << (msg ? msg : "");
-        sqlite3_free(msg);
-        sqlite3_close(db);
+    void Sql(const std::string& statements) {
+        std::string error;
+        EXPECT_TRUE(place->Sql(statements, error)) << error;
     }
 
+    repotest::Engine engine = repotest::Engine::Sqlite;
+    std::unique_ptr<repotest::Scratch> place;
     std::string dir, path;
 };
+
+class Repository : public RepositoryFile, public ::testing::WithParamInterface<repotest::Engine> {
+  protected:
+    void SetUp() override {
+        engine = GetParam();
+        RepositoryFile::SetUp();
+    }
+};
+FD_ON_BOTH_ENGINES(Repository);
 
 repo::FormRecord Form(const std::string& name, const std::string& layout) {
     repo::FormRecord f;
@@ -57,7 +64,7 @@ repo::FormRecord Form(const std::string& name, const std::string& layout) {
 
 }  // namespace
 
-TEST_F(RepositoryFile, EverythingStoredSurvivesAReopen) {
+TEST_P(Repository, EverythingStoredSurvivesAReopen) {
     std::string stamp, error, firstStamp;
     std::string bytes("\0\r\n\xFF", 4);
     {
@@ -135,7 +142,7 @@ TEST_F(RepositoryFile, TheLogIsCheckedInToTheFileSoonAfterAStore) {
     EXPECT_GE(fs::file_size(path), size);
 }
 
-TEST_F(RepositoryFile, AStoreThatFailsHalfwayKeepsThePreviousCopy) {
+TEST_P(Repository, AStoreThatFailsHalfwayKeepsThePreviousCopy) {
     std::string stamp, error;
     {
         auto r = Open();
@@ -143,10 +150,17 @@ TEST_F(RepositoryFile, AStoreThatFailsHalfwayKeepsThePreviousCopy) {
         ASSERT_EQ(r->StoreImage("1", "A", "p.bmp", "old bytes", stamp, error), repo::Status::Ok);
     }
     // Makes the last step of every store fail after the data rows were written.
-    Sql("CREATE TRIGGER fail_forms AFTER UPDATE ON forms BEGIN SELECT RAISE(ABORT, 'disk "
-        "gone'); END;"
-        "CREATE TRIGGER fail_images AFTER INSERT ON images BEGIN SELECT RAISE(ABORT, 'disk "
-        "gone'); END;");
+    if (engine == repotest::Engine::Sqlite)
+        Sql("CREATE TRIGGER fail_forms AFTER UPDATE ON forms BEGIN SELECT RAISE(ABORT, 'disk "
+            "gone'); END;"
+            "CREATE TRIGGER fail_images AFTER INSERT ON images BEGIN SELECT RAISE(ABORT, 'disk "
+            "gone'); END;");
+    else
+        Sql("CREATE FUNCTION fail() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE "
+            "EXCEPTION 'disk gone'; END$$;"
+            "CREATE TRIGGER fail_forms AFTER UPDATE ON forms FOR EACH ROW EXECUTE FUNCTION fail();"
+            "CREATE TRIGGER fail_images AFTER INSERT ON images FOR EACH ROW EXECUTE FUNCTION "
+            "fail();");
     {
         auto r = Open();
         EXPECT_EQ(r->StoreForm("1", Form("A", "new layout"), stamp, error), repo::Status::Failed);
@@ -162,7 +176,7 @@ TEST_F(RepositoryFile, AStoreThatFailsHalfwayKeepsThePreviousCopy) {
     }
 }
 
-TEST_F(RepositoryFile, ADatabaseFromANewerServerOrNotADatabaseIsRefused) {
+TEST_P(Repository, ADatabaseFromANewerServerOrNotADatabaseIsRefused) {
     { ASSERT_TRUE(Open()); }
     Sql("UPDATE meta SET value='99' WHERE key='schema_version'");
     std::string error;
@@ -173,10 +187,23 @@ TEST_F(RepositoryFile, ADatabaseFromANewerServerOrNotADatabaseIsRefused) {
     FILE* f = std::fopen(junk.c_str(), "wb");
     std::fputs("this is not a database file at all, just some text of a fair length......", f);
     std::fclose(f);
-    error.clear();
-    EXPECT_FALSE(repo::Repository::Open(junk, error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(repo::Repository::Open(dir + "/no/such/folder/x.db", error));
+    // Each refused with a message that names what is wrong.
+    const std::vector<std::pair<std::string, std::string>> bad =
+        engine == repotest::Engine::Sqlite
+            ? std::vector<std::pair<std::string, std::string>>{{junk, "not a database"},
+                                                               {dir + "/no/such/folder/x.db",
+                                                                "unable to open"}}
+            : std::vector<std::pair<std::string, std::string>>{
+                  {"postgresql://fd:secret@127.0.0.1/x", "PGPASSWORD"},
+                  {"postgresql://fd@127.0.0.1/x?password=secret", "PGPASSWORD"},
+                  {"postgresql://fd@127.0.0.1:1/x?connect_timeout=5", "cannot connect"},
+                  {"postgresql://fd@127.0.0.1/x?bogus=1", "bad database address"}};
+    for (const auto& [location, reason] : bad) {
+        error.clear();
+        EXPECT_FALSE(repo::Repository::Open(location, error)) << location;
+        EXPECT_NE(error.find(reason), std::string::npos) << location << ": " << error;
+        EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+    }
 }
 
 TEST(StampText, IsSeventeenDigitsOfUtcTime) {

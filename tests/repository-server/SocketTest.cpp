@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestEngines.h"
 #include "wire/Framing.h"
 
 namespace fs = std::filesystem;
@@ -115,21 +116,50 @@ class Client {
     int fd_ = -1;
 };
 
-class Program : public ::testing::Test {
+// One save as the designer sends it: record, picture and static list as one upload of
+// numbered parts. Empty when every part was answered as it should be.
+std::string Upload(Client& client, std::uint64_t id, const std::string& name,
+                   const std::string& layout, const std::string& picture, const std::string& list) {
+    std::string record = name + "|D:T:X|" + layout;
+    std::vector<std::string> parts = {
+        "|SETL|" + record.substr(30000), "|SET|CUSTFORM|T|" + record.substr(0, 30000),
+        "|SET|CUSTFORM|I-1|" + name + "|p.bmp|" + picture.substr(0, 9000),
+        "|SET|CUSTFORM|I-2|" + name + "|p.bmp|" + picture.substr(9000),
+        "|SET|CUSTFORM|S|" + name + "|" + list};
+    std::string failures;
+    for (std::uint32_t i = 1; i <= parts.size(); ++i) {
+        wire::Sequence seq{id, i, std::uint32_t(parts.size())};
+        std::string reply = client.AskText(parts[i - 1], &seq);
+        if (reply != (i == parts.size() ? "OK:|OK||DONE|END|" : "OK:|OK||PIECE|END|"))
+            failures += "part " + std::to_string(i) + ": " + reply.substr(0, 200) + "\n";
+    }
+    return failures;
+}
+
+// The form as a reader gets it: layout, picture and static list, each without framing.
+std::string Whole(Client& client, const std::string& name) {
+    auto back = client.Ask("|GET|CUSTFORM|T|" + name);
+    std::string joined;
+    for (size_t i = 1; i < back.size(); ++i) joined += (i > 1 ? "\r\n" : "") + back[i];
+    return joined + "\n" + client.AskText("|GET|CUSTFORM|I|" + name + "||p.bmp") + "\n" +
+           client.AskText("|GET|CUSTFORM|S|" + name);
+}
+
+class Program : public ::testing::TestWithParam<repotest::Engine> {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "repo-sock-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        db = dir + "/repository.db";
+        place = std::make_unique<repotest::Scratch>(GetParam());
+        dir = place->dir;
+        db = place->location;
     }
-    void TearDown() override { fs::remove_all(dir); }
+    std::unique_ptr<repotest::Scratch> place;
     std::string dir, db;
 };
+FD_ON_BOTH_ENGINES(Program);
 
 }  // namespace
 
-TEST_F(Program, ServesSeveralClientsAtOnceAndStopsCleanlyOnSigterm) {
+TEST_P(Program, ServesSeveralClientsAtOnceAndStopsCleanlyOnSigterm) {
     RunningServer server;
     ASSERT_TRUE(server.Start(db, true));
     {
@@ -153,27 +183,16 @@ TEST_F(Program, ServesSeveralClientsAtOnceAndStopsCleanlyOnSigterm) {
             std::string name = "F" + std::to_string(c);
             std::string layout(40000 + c, char('a' + c));
             layout.replace(100, 4, "\r\n\0|", 4);
-            std::string record = name + "|D:T:X|" + layout;
+            std::string picture(20000, char(c));
             for (std::uint32_t round = 0; round < 5; ++round) {
-                // One save: record, picture and static list as one upload.
-                std::string picture(20000, char(c));
-                std::vector<std::string> parts = {
-                    "|SETL|" + record.substr(30000), "|SET|CUSTFORM|T|" + record.substr(0, 30000),
-                    "|SET|CUSTFORM|I-1|" + name + "|p.bmp|" + picture.substr(0, 9000),
-                    "|SET|CUSTFORM|I-2|" + name + "|p.bmp|" + picture.substr(9000),
-                    "|SET|CUSTFORM|S|" + name + "|A\xE6" + "B\xE6"};
-                for (std::uint32_t i = 1; i <= parts.size(); ++i) {
-                    wire::Sequence seq{std::uint64_t(c) * 100 + round + 1, i, 5};
-                    if (client.AskText(parts[i - 1], &seq) !=
-                        (i == 5 ? "OK:|OK||DONE|END|" : "OK:|OK||PIECE|END|"))
-                        ++failures[c];
-                }
-                auto back = client.Ask("|GET|CUSTFORM|T|" + name);
-                std::string joined;
-                for (size_t i = 1; i < back.size(); ++i) joined += (i > 1 ? "\r\n" : "") + back[i];
-                if (joined != "|OK||" + layout + "\r\n|END|") ++failures[c];
-                if (client.AskText("|GET|CUSTFORM|I|" + name + "||p.bmp") !=
-                    "OK:|OK||" + picture + "|END|")
+                if (!Upload(client, std::uint64_t(c) * 100 + round + 1, name, layout, picture,
+                            "A\xE6"
+                            "B\xE6")
+                         .empty())
+                    ++failures[c];
+                if (Whole(client, name) != "|OK||" + layout + "\r\n|END|\nOK:|OK||" + picture +
+                                               "|END|\nOK:A\xE6"
+                                               "B\xE6")
                     ++failures[c];
             }
         });
@@ -194,7 +213,7 @@ TEST_F(Program, ServesSeveralClientsAtOnceAndStopsCleanlyOnSigterm) {
     EXPECT_EQ(again.Stop(), 0);
 }
 
-TEST_F(Program, BadFramesGetAFailReplyAndTheServerGoesOn) {
+TEST_P(Program, BadFramesGetAFailReplyAndTheServerGoesOn) {
     RunningServer server;
     ASSERT_TRUE(server.Start(db, false));
     Client client(server.port());
@@ -235,7 +254,7 @@ TEST_F(Program, BadFramesGetAFailReplyAndTheServerGoesOn) {
     EXPECT_EQ(server.Stop(), 0);
 }
 
-TEST_F(Program, ManyIdleConnectionsLeaveAFreshClientServedAndAreClosedWhenSilent) {
+TEST_P(Program, ManyIdleConnectionsLeaveAFreshClientServedAndAreClosedWhenSilent) {
     rlimit limit{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
     limit.rlim_cur = limit.rlim_max;
@@ -267,7 +286,7 @@ TEST_F(Program, ManyIdleConnectionsLeaveAFreshClientServedAndAreClosedWhenSilent
     EXPECT_EQ(server.Stop(), 0);
 }
 
-TEST_F(Program, CommandLineIsChecked) {
+TEST_P(Program, CommandLineIsChecked) {
     const char* bin = std::getenv("FD_BINARY_DIR");
     std::string program = std::string(bin ? bin : ".") + "/repository-server/repository-server";
     auto run = [&](const std::string& args) {
@@ -280,10 +299,54 @@ TEST_F(Program, CommandLineIsChecked) {
     EXPECT_EQ(run("--port 70000"), 2);
     EXPECT_EQ(run("--port"), 2);
     EXPECT_EQ(run("--bogus"), 2);
-    EXPECT_EQ(run("--port 0 --db " + dir + "/missing/folder/x.db"), 1);
-    EXPECT_EQ(run("--port 0 --address 999.1.1.1 --db " + db), 1);
+    EXPECT_EQ(run("--port 0 --db " + (GetParam() == repotest::Engine::Sqlite
+                                          ? dir + "/missing/folder/x.db"
+                                          : "postgresql://fd:secret@127.0.0.1/x")),
+              1);
+    const std::string quotedDb = "'" + db + "'";
+    EXPECT_EQ(run("--port 0 --address 999.1.1.1 --db " + quotedDb), 1);
     EXPECT_EQ(run("--idle-timeout 0"), 2);
     // No access control: an address beyond this machine must be asked for.
-    EXPECT_EQ(run("--port 0 --address 0.0.0.0 --db " + db), 2);
-    EXPECT_EQ(run("--port 0 --address 192.168.1.1 --db " + db), 2);
+    EXPECT_EQ(run("--port 0 --address 0.0.0.0 --db " + quotedDb), 2);
+    EXPECT_EQ(run("--port 0 --address 192.168.1.1 --db " + quotedDb), 2);
+}
+
+// Two server processes on one repository serve the same forms: a save through one is read
+// whole through the other at once, and saves of one form through both at the same moment
+// end as one of them whole, never a mix of the two.
+TEST_P(Program, TwoServersOnOneRepositoryServeOneVersionOfEachForm) {
+    RunningServer one, two;
+    ASSERT_TRUE(one.Start(db, false));
+    ASSERT_TRUE(two.Start(db, false));
+    Client first(one.port()), second(two.port());
+    auto version = [](int round, int v) {
+        std::string tag = "r" + std::to_string(round) + "v" + std::to_string(v);
+        return std::vector<std::string>{tag + std::string(60000 + v * 7, char('a' + v)),
+                                        tag + std::string(30000 + v * 11, char(v)), tag};
+    };
+    auto whole = [](const std::vector<std::string>& v) {
+        return "|OK||" + v[0] + "\r\n|END|\nOK:|OK||" + v[1] + "|END|\nOK:" + v[2];
+    };
+    auto v = version(0, 0);
+    ASSERT_EQ(Upload(first, 1, "SHARED", v[0], v[1], v[2]), "");
+    EXPECT_EQ(Whole(second, "SHARED"), whole(v));
+
+    for (int round = 1; round <= 8; ++round) {
+        std::string failures[2];
+        std::vector<std::thread> savers;
+        for (int s = 0; s < 2; ++s)
+            savers.emplace_back([&, s] {
+                auto mine = version(round, s);
+                failures[s] = Upload(s ? second : first, std::uint64_t(round * 10 + s), "SHARED",
+                                     mine[0], mine[1], mine[2]);
+            });
+        for (auto& t : savers) t.join();
+        EXPECT_EQ(failures[0] + failures[1], "") << "round " << round;
+        std::string seen = Whole(first, "SHARED");
+        EXPECT_TRUE(seen == whole(version(round, 0)) || seen == whole(version(round, 1)))
+            << "round " << round << " ended as a mix: " << seen.substr(0, 40);
+        EXPECT_EQ(Whole(second, "SHARED"), seen) << "round " << round;
+    }
+    EXPECT_EQ(one.Stop(), 0);
+    EXPECT_EQ(two.Stop(), 0);
 }
