@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -22,11 +21,7 @@ namespace {
 // engine.
 class RepositoryFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        place = std::make_unique<repotest::Scratch>(engine);
-        dir = place->dir;
-        path = place->location;
-    }
+    explicit RepositoryFile(repotest::Engine engine = repotest::Engine::Sqlite) : place(engine) {}
     std::unique_ptr<repo::Repository> Open() {
         std::string error;
         auto r = repo::Repository::Open(path, error);
@@ -35,20 +30,16 @@ class RepositoryFile : public ::testing::Test {
     }
     void Sql(const std::string& statements) {
         std::string error;
-        EXPECT_TRUE(place->Sql(statements, error)) << error;
+        EXPECT_TRUE(place.Sql(statements, error)) << error;
     }
 
-    repotest::Engine engine = repotest::Engine::Sqlite;
-    std::unique_ptr<repotest::Scratch> place;
-    std::string dir, path;
+    repotest::Scratch place;
+    const std::string &dir = place.dir, &path = place.location;
 };
 
 class Repository : public RepositoryFile, public ::testing::WithParamInterface<repotest::Engine> {
   protected:
-    void SetUp() override {
-        engine = GetParam();
-        RepositoryFile::SetUp();
-    }
+    Repository() : RepositoryFile(GetParam()) {}
 };
 FD_ON_BOTH_ENGINES(Repository);
 
@@ -97,7 +88,9 @@ TEST_P(Repository, EverythingStoredSurvivesAReopen) {
     std::vector<repo::CatalogueTable> tables;
     ASSERT_EQ(r->ReadCatalogue(db, tables, error), repo::Status::Ok);
     EXPECT_EQ(db, "PRACTICE");
-    EXPECT_EQ(tables.size(), 4u);
+    ASSERT_EQ(tables.size(), 4u);
+    ASSERT_FALSE(tables[0].fields.empty());
+    EXPECT_EQ(tables[0].name + "." + tables[0].fields[0].name, "PATIENT.ACCOUNT");  // as stored
 
     // Stamps keep rising after the reopen, even with a clock far behind the last one.
     Sql("UPDATE meta SET value='4102444800000' WHERE key='last_stamp'");
@@ -109,7 +102,8 @@ TEST_P(Repository, EverythingStoredSurvivesAReopen) {
     EXPECT_GT(next, stamp);
 }
 
-TEST_F(RepositoryFile, NewFilesGetLargePagesAndAnOlderFileKeepsItsOwn) {
+// The log is checked in to the file soon after a store, while the repository stays open.
+TEST_F(RepositoryFile, NewFilesGetLargePagesAnOlderFileKeepsItsOwnAndTheLogIsCheckedInSoon) {
     auto pageSize = [&] {
         sqlite3* db = nullptr;
         sqlite3_stmt* st = nullptr;
@@ -120,27 +114,22 @@ TEST_F(RepositoryFile, NewFilesGetLargePagesAndAnOlderFileKeepsItsOwn) {
         sqlite3_close(db);
         return size;
     };
-    std::string big(100000, '\n'), stamp, error;
+    const std::string big(9u << 20, '\n');
+    std::string stamp, error;
     for (int older : {0, 4096}) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         if (older) Sql("PRAGMA page_size=" + std::to_string(older) + "; CREATE TABLE t(a)");
-        ASSERT_EQ(Open()->StoreForm("1", Form("A", big), stamp, error), repo::Status::Ok);
+        auto r = Open();
+        ASSERT_EQ(r->StoreForm("1", Form("A", big), stamp, error), repo::Status::Ok);
+        for (int i = 0; i < 1000 && fs::file_size(path) < big.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_GE(fs::file_size(path), big.size());
         repo::FormRecord f;
         ASSERT_EQ(Open()->FindForm("1", "A", f, error), repo::Status::Ok);
-        EXPECT_EQ(f.layout, big);
+        EXPECT_TRUE(f.layout == big);
         EXPECT_EQ(pageSize(), older ? older : 16384);
     }
-}
-
-TEST_F(RepositoryFile, TheLogIsCheckedInToTheFileSoonAfterAStore) {
-    auto r = Open();
-    std::string stamp, error;
-    const std::uintmax_t size = 9u << 20;
-    ASSERT_EQ(r->StoreForm("1", Form("A", std::string(size, 'x')), stamp, error), repo::Status::Ok);
-    for (int i = 0; i < 1000 && fs::file_size(path) < size; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_GE(fs::file_size(path), size);
 }
 
 TEST_P(Repository, AStoreThatFailsHalfwayKeepsThePreviousCopy) {
@@ -155,7 +144,7 @@ TEST_P(Repository, AStoreThatFailsHalfwayKeepsThePreviousCopy) {
         EXPECT_NE(error.find("saved_records"), std::string::npos) << error;
     }
     // Makes the last step of every store fail after the data rows were written.
-    if (engine == repotest::Engine::Sqlite)
+    if (place.engine == repotest::Engine::Sqlite)
         Sql("CREATE TRIGGER fail_forms AFTER UPDATE ON forms BEGIN SELECT RAISE(ABORT, 'disk "
             "gone'); END;"
             "CREATE TRIGGER fail_images AFTER INSERT ON images BEGIN SELECT RAISE(ABORT, 'disk "
@@ -189,17 +178,13 @@ TEST_P(Repository, ADatabaseFromANewerServerOrNotADatabaseIsRefused) {
     EXPECT_NE(error.find("newer"), std::string::npos);
 
     std::string junk = (fs::path(dir) / "junk.db").string();
-    FILE* f = std::fopen(junk.c_str(), "wb");
-    std::fputs("this is not a database file at all, just some text of a fair length......", f);
-    std::fclose(f);
+    std::ofstream(junk) << "this is not a database file at all, just some text of a fair length...";
     // Each refused with a message that names what is wrong.
-    const std::vector<std::pair<std::string, std::string>> bad =
-        engine == repotest::Engine::Sqlite
-            ? std::vector<std::pair<std::string, std::string>>{{junk, "not a database"},
-                                                               {dir + "/no/such/folder/x.db",
-                                                                "unable to open"}}
-            : std::vector<std::pair<std::string, std::string>>{
-                  {"postgresql://fd:secret@127.0.0.1/x", "PGPASSWORD"},
+    using Bad = std::vector<std::pair<std::string, std::string>>;
+    const Bad bad =
+        place.engine == repotest::Engine::Sqlite
+            ? Bad{{junk, "not a database"}, {dir + "/no/such/folder/x.db", "unable to open"}}
+            : Bad{{"postgresql://fd:secret@127.0.0.1/x", "PGPASSWORD"},
                   {"postgresql://fd@127.0.0.1/x?password=secret", "PGPASSWORD"},
                   {"postgresql://fd@127.0.0.1:1/x?connect_timeout=5", "cannot connect"},
                   {"postgresql://fd@127.0.0.1/x?bogus=1", "bad database address"}};
