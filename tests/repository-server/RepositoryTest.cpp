@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -18,15 +16,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A repository of its own per test: a SQLite file, unless a parameterized test names the
-// engine.
+// A repository of its own per test: a SQLite file, unless a parameterized test names one.
 class RepositoryFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        place = std::make_unique<repotest::Scratch>(engine);
-        dir = place->dir;
-        path = place->location;
-    }
+    explicit RepositoryFile(repotest::Engine engine = repotest::Engine::Sqlite) : place(engine) {}
     std::unique_ptr<repo::Repository> Open() {
         std::string error;
         auto r = repo::Repository::Open(path, error);
@@ -35,20 +28,16 @@ class RepositoryFile : public ::testing::Test {
     }
     void Sql(const std::string& statements) {
         std::string error;
-        EXPECT_TRUE(place->Sql(statements, error)) << error;
+        EXPECT_TRUE(place.Sql(statements, error)) << error;
     }
 
-    repotest::Engine engine = repotest::Engine::Sqlite;
-    std::unique_ptr<repotest::Scratch> place;
-    std::string dir, path;
+    repotest::Scratch place;
+    const std::string &dir = place.dir, &path = place.location;
 };
 
 class Repository : public RepositoryFile, public ::testing::WithParamInterface<repotest::Engine> {
   protected:
-    void SetUp() override {
-        engine = GetParam();
-        RepositoryFile::SetUp();
-    }
+    Repository() : RepositoryFile(GetParam()) {}
 };
 FD_ON_BOTH_ENGINES(Repository);
 
@@ -64,7 +53,7 @@ repo::FormRecord Form(const std::string& name, const std::string& layout) {
 
 }  // namespace
 
-TEST_P(Repository, EverythingStoredSurvivesAReopen) {
+TEST_P(Repository, EverythingStoredSurvivesAReopenAndAFailedStoreKeepsThePreviousCopy) {
     std::string stamp, error, firstStamp;
     std::string bytes("\0\r\n\xFF", 4);
     {
@@ -97,7 +86,9 @@ TEST_P(Repository, EverythingStoredSurvivesAReopen) {
     std::vector<repo::CatalogueTable> tables;
     ASSERT_EQ(r->ReadCatalogue(db, tables, error), repo::Status::Ok);
     EXPECT_EQ(db, "PRACTICE");
-    EXPECT_EQ(tables.size(), 4u);
+    ASSERT_EQ(tables.size(), 4u);
+    ASSERT_FALSE(tables[0].fields.empty());
+    EXPECT_EQ(tables[0].name + "." + tables[0].fields[0].name, "PATIENT.ACCOUNT");  // as stored
 
     // Stamps keep rising after the reopen, even with a clock far behind the last one.
     Sql("UPDATE meta SET value='4102444800000' WHERE key='last_stamp'");
@@ -107,55 +98,13 @@ TEST_P(Repository, EverythingStoredSurvivesAReopen) {
     std::string next;
     ASSERT_EQ(r->StoreForm("1", Form("A", "v3"), next, error), repo::Status::Ok);
     EXPECT_GT(next, stamp);
-}
 
-TEST_F(RepositoryFile, NewFilesGetLargePagesAndAnOlderFileKeepsItsOwn) {
-    auto pageSize = [&] {
-        sqlite3* db = nullptr;
-        sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr);
-        int size = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return size;
-    };
-    std::string big(100000, '\n'), stamp, error;
-    for (int older : {0, 4096}) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        if (older) Sql("PRAGMA page_size=" + std::to_string(older) + "; CREATE TABLE t(a)");
-        ASSERT_EQ(Open()->StoreForm("1", Form("A", big), stamp, error), repo::Status::Ok);
-        repo::FormRecord f;
-        ASSERT_EQ(Open()->FindForm("1", "A", f, error), repo::Status::Ok);
-        EXPECT_EQ(f.layout, big);
-        EXPECT_EQ(pageSize(), older ? older : 16384);
-    }
-}
-
-TEST_F(RepositoryFile, TheLogIsCheckedInToTheFileSoonAfterAStore) {
-    auto r = Open();
-    std::string stamp, error;
-    const std::uintmax_t size = 9u << 20;
-    ASSERT_EQ(r->StoreForm("1", Form("A", std::string(size, 'x')), stamp, error), repo::Status::Ok);
-    for (int i = 0; i < 1000 && fs::file_size(path) < size; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_GE(fs::file_size(path), size);
-}
-
-TEST_P(Repository, AStoreThatFailsHalfwayKeepsThePreviousCopy) {
-    std::string stamp, error;
-    {
-        auto r = Open();
-        ASSERT_EQ(r->StoreForm("1", Form("A", "old layout"), stamp, error), repo::Status::Ok);
-        ASSERT_EQ(r->StoreImage("1", "A", "p.bmp", "old bytes", stamp, error), repo::Status::Ok);
-        // Seeding stops at the first store that fails, and says so.
-        Sql("DROP TABLE saved_records");
-        EXPECT_FALSE(repo::SeedDemoData(*r, error));
-        EXPECT_NE(error.find("saved_records"), std::string::npos) << error;
-    }
-    // Makes the last step of every store fail after the data rows were written.
-    if (engine == repotest::Engine::Sqlite)
+    // Seeding stops at the first store that fails, and says so.
+    Sql("DROP TABLE saved_records");
+    EXPECT_FALSE(repo::SeedDemoData(*r, error));
+    EXPECT_NE(error.find("saved_records"), std::string::npos) << error;
+    // A store whose last step fails after its data rows were written keeps the previous copy.
+    if (place.engine == repotest::Engine::Sqlite)
         Sql("CREATE TRIGGER fail_forms AFTER UPDATE ON forms BEGIN SELECT RAISE(ABORT, 'disk "
             "gone'); END;"
             "CREATE TRIGGER fail_images AFTER INSERT ON images BEGIN SELECT RAISE(ABORT, 'disk "
@@ -166,18 +115,38 @@ TEST_P(Repository, AStoreThatFailsHalfwayKeepsThePreviousCopy) {
             "CREATE TRIGGER fail_forms AFTER UPDATE ON forms FOR EACH ROW EXECUTE FUNCTION fail();"
             "CREATE TRIGGER fail_images AFTER INSERT ON images FOR EACH ROW EXECUTE FUNCTION "
             "fail();");
-    {
+    r = Open();
+    EXPECT_EQ(r->StoreForm("1", Form("A", "new layout"), stamp, error), repo::Status::Failed);
+    EXPECT_NE(error.find("disk gone"), std::string::npos);
+    EXPECT_EQ(r->StoreImage("1", "A", "p.bmp", "new bytes", stamp, error), repo::Status::Failed);
+    ASSERT_EQ(r->FindForm("1", "A", f, error), repo::Status::Ok);
+    EXPECT_EQ(f.layout, "v3");
+    ASSERT_EQ(r->FindImage("1", "A", "", "p.bmp", got, error), repo::Status::Ok);
+    EXPECT_EQ(got, bytes);
+}
+
+// The log is checked in to the file soon after a store, while the repository stays open.
+TEST_F(RepositoryFile, NewFilesGetLargePagesAnOlderFileKeepsItsOwnAndTheLogIsCheckedInSoon) {
+    auto pageSize = [&] {  // as the file's header gives it
+        unsigned char header[18] = {};
+        std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(header), 18);
+        return header[16] << 8 | header[17];
+    };
+    const std::string big(9u << 20, '\n');
+    std::string stamp, error;
+    for (int older : {0, 4096}) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (older) Sql("PRAGMA page_size=" + std::to_string(older) + "; CREATE TABLE t(a)");
         auto r = Open();
-        EXPECT_EQ(r->StoreForm("1", Form("A", "new layout"), stamp, error), repo::Status::Failed);
-        EXPECT_NE(error.find("disk gone"), std::string::npos);
-        EXPECT_EQ(r->StoreImage("1", "A", "p.bmp", "new bytes", stamp, error),
-                  repo::Status::Failed);
+        ASSERT_EQ(r->StoreForm("1", Form("A", big), stamp, error), repo::Status::Ok);
+        for (int i = 0; i < 1000 && fs::file_size(path) < big.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_GE(fs::file_size(path), big.size());
         repo::FormRecord f;
-        ASSERT_EQ(r->FindForm("1", "A", f, error), repo::Status::Ok);
-        EXPECT_EQ(f.layout, "old layout");
-        std::string bytes;
-        ASSERT_EQ(r->FindImage("1", "A", "", "p.bmp", bytes, error), repo::Status::Ok);
-        EXPECT_EQ(bytes, "old bytes");
+        ASSERT_EQ(Open()->FindForm("1", "A", f, error), repo::Status::Ok);
+        EXPECT_TRUE(f.layout == big);
+        EXPECT_EQ(pageSize(), older ? older : 16384);
     }
 }
 
@@ -189,17 +158,13 @@ TEST_P(Repository, ADatabaseFromANewerServerOrNotADatabaseIsRefused) {
     EXPECT_NE(error.find("newer"), std::string::npos);
 
     std::string junk = (fs::path(dir) / "junk.db").string();
-    FILE* f = std::fopen(junk.c_str(), "wb");
-    std::fputs("this is not a database file at all, just some text of a fair length......", f);
-    std::fclose(f);
+    std::ofstream(junk) << "this is not a database file at all, just some text of a fair length...";
     // Each refused with a message that names what is wrong.
-    const std::vector<std::pair<std::string, std::string>> bad =
-        engine == repotest::Engine::Sqlite
-            ? std::vector<std::pair<std::string, std::string>>{{junk, "not a database"},
-                                                               {dir + "/no/such/folder/x.db",
-                                                                "unable to open"}}
-            : std::vector<std::pair<std::string, std::string>>{
-                  {"postgresql://fd:secret@127.0.0.1/x", "PGPASSWORD"},
+    using Bad = std::vector<std::pair<std::string, std::string>>;
+    const Bad bad =
+        place.engine == repotest::Engine::Sqlite
+            ? Bad{{junk, "not a database"}, {dir + "/no/such/folder/x.db", "unable to open"}}
+            : Bad{{"postgresql://fd:secret@127.0.0.1/x", "PGPASSWORD"},
                   {"postgresql://fd@127.0.0.1/x?password=secret", "PGPASSWORD"},
                   {"postgresql://fd@127.0.0.1:1/x?connect_timeout=5", "cannot connect"},
                   {"postgresql://fd@127.0.0.1/x?bogus=1", "bad database address"}};
