@@ -240,16 +240,14 @@ TEST_P(Program, CommandLineIsChecked) {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
     EXPECT_EQ(run("--help"), 0);
-    EXPECT_EQ(run("--port 70000"), 2);
-    EXPECT_EQ(run("--port"), 2);
-    EXPECT_EQ(run("--bogus"), 2);
+    for (const char* bad : {"--port 70000", "--port", "--bogus", "--idle-timeout 0"})
+        EXPECT_EQ(run(bad), 2) << bad;
     EXPECT_EQ(run("--port 0 --db " + (GetParam() == repotest::Engine::Sqlite
                                           ? dir + "/missing/folder/x.db"
                                           : "postgresql://fd:secret@127.0.0.1/x")),
               1);
     const std::string quotedDb = "'" + db + "'";
     EXPECT_EQ(run("--port 0 --address 999.1.1.1 --db " + quotedDb), 1);
-    EXPECT_EQ(run("--idle-timeout 0"), 2);
     // No access control: an address beyond this machine must be asked for.
     EXPECT_EQ(run("--port 0 --address 0.0.0.0 --db " + quotedDb), 2);
     EXPECT_EQ(run("--port 0 --address 192.168.1.1 --db " + quotedDb), 2);
