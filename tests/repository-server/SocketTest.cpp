@@ -1,61 +1,15 @@
 // Starts the real program on a free loopback port and talks to it through the framing.
-#include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <string>
 #include <thread>
-#include <vector>
 
 #include "TestEngines.h"
 #include "server/RepositoryServerProcess.h"
 #include "wire/Framing.h"
 
 namespace {
-
-class RunningServer {
-  public:
-    bool Start(const std::string& db, const std::string& options = "") {
-        // The shell tells its process id, then becomes the server.
-        std::string line = "echo $$; exec " + RepositoryServerProcess::ProgramPath() +
-                           " --port 0 --db '" + db + "' " + options;
-        out_ = ::popen(line.c_str(), "r");
-        char text[256];
-        if (!out_ || !std::fgets(text, sizeof text, out_)) return false;
-        pid_ = std::atoi(text);
-        const std::string prefix = "listening on 127.0.0.1:";
-        if (!std::fgets(text, sizeof text, out_) || std::string(text).rfind(prefix, 0) != 0)
-            return false;
-        port_ = std::atoi(text + prefix.size());
-        return port_ > 0;
-    }
-    // Exit status after SIGTERM, or -1.
-    int Stop() {
-        if (!out_) return -1;
-        ::kill(pid_, SIGTERM);
-        int status = ::pclose(out_);
-        out_ = nullptr;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    ~RunningServer() {
-        if (!out_) return;
-        ::kill(pid_, SIGKILL);
-        ::pclose(out_);
-    }
-    int port() const { return port_; }
-
-  private:
-    FILE* out_ = nullptr;
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
 
 class Client {
   public:
@@ -138,15 +92,15 @@ FD_ON_BOTH_ENGINES(Program);
 }  // namespace
 
 TEST_P(Program, ServesSeveralClientsAtOnceStopsCleanlyAndTwoOnOneRepositoryServeOneVersion) {
-    RunningServer server;
-    ASSERT_TRUE(server.Start(db, "--seed-demo"));
+    RepositoryServerProcess server(db, true);
+    ASSERT_GT(server.Port(), 0);
     // A form large enough to keep the workers busy, so the clients' fetches of it queue up
     // and share replies, and a version of it saved while they fetch.
     auto sharedLayout = [](char c) { return std::string(2 << 20, c); };
     auto saveShared = [&](Client& client, char c) {
         return client.AskText("|SET|CUSTFORM|T|SHARED|D:T:X|" + sharedLayout(c));
     };
-    Client writer(server.port());
+    Client writer(server.Port());
     ASSERT_EQ(saveShared(writer, 'A').substr(0, 7), "OK:|OK|");
 
     constexpr int kClients = 6;
@@ -154,7 +108,7 @@ TEST_P(Program, ServesSeveralClientsAtOnceStopsCleanlyAndTwoOnOneRepositoryServe
     std::vector<int> failures(kClients, 0);
     for (int c = 0; c < kClients; ++c) {
         threads.emplace_back([&, c] {
-            Client client(server.port());  // one that cannot connect fails every upload
+            Client client(server.Port());  // one that cannot connect fails every upload
             std::string name = "F" + std::to_string(c);
             Version mine{std::string(40000 + c, char('a' + c)), std::string(20000, char(c)),
                          "A\xE6Q\xE6"};
@@ -185,10 +139,9 @@ TEST_P(Program, ServesSeveralClientsAtOnceStopsCleanlyAndTwoOnOneRepositoryServe
     // Two programs started again on the repository find the data there. A save through one
     // is read whole through the other at once; saves of one form through both at the same
     // moment end as one of them whole, never a mix.
-    RunningServer one, two;
-    ASSERT_TRUE(one.Start(db, "--seed-demo"));  // seeding skips a repository with data
-    ASSERT_TRUE(two.Start(db));
-    Client first(one.port()), second(two.port());
+    RepositoryServerProcess one(db, true), two(db);  // seeding skips a repository with data
+    ASSERT_TRUE(one.Port() > 0 && two.Port() > 0);
+    Client first(one.Port()), second(two.Port());
     EXPECT_EQ(second.Ask("|GET|CUSTFORM|L").size(), 8u + kClients);
     // OK, framing, the four demo forms, end.
     EXPECT_EQ(first.Ask("|GET|CUSTFORM|L", "").size(), 7u);
@@ -224,9 +177,9 @@ TEST_P(Program, BadFramesAndManyIdleConnectionsLeaveTheOtherClientsServed) {
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &limit);
     const int idleCount = int(std::min<rlim_t>(2000, limit.rlim_max - 100));
-    RunningServer server;
-    ASSERT_TRUE(server.Start(db, "--idle-timeout 2"));
-    Client client(server.port());
+    RepositoryServerProcess server(db, false, 0, {"--idle-timeout", "2"});
+    ASSERT_GT(server.Port(), 0);
+    Client client(server.Port());
     for (const std::string& bad : {std::string("not a field list"), wire::EncodeFields({"S", "1"}),
                                    wire::EncodeFields({"Q", "1", "|GET|PING|"}),
                                    wire::EncodeFields({"S", "1", "|GET|PING|", "short"})})
@@ -239,7 +192,7 @@ TEST_P(Program, BadFramesAndManyIdleConnectionsLeaveTheOtherClientsServed) {
     EXPECT_EQ(client.AskText("|GET|PING|"), "OK:|OK||PING|END|");
 
     // A frame announced beyond the limit ends that connection only.
-    Client greedy(server.port());
+    Client greedy(server.Port());
     unsigned char head[4] = {0xFF, 0xFF, 0xFF, 0xF0};
     ASSERT_EQ(::write(greedy.fd(), head, 4), 4);
     std::string reply;
@@ -251,7 +204,7 @@ TEST_P(Program, BadFramesAndManyIdleConnectionsLeaveTheOtherClientsServed) {
 
     // A client that sends half a frame and vanishes does not disturb the others.
     {
-        Client quitter(server.port());
+        Client quitter(server.Port());
         unsigned char partial[6] = {0, 0, 1, 0, 'x', 'y'};
         ASSERT_EQ(::write(quitter.fd(), partial, 6), 6);
     }
@@ -263,10 +216,10 @@ TEST_P(Program, BadFramesAndManyIdleConnectionsLeaveTheOtherClientsServed) {
     };
     auto opened = std::chrono::steady_clock::now();
     std::vector<std::unique_ptr<Client>> silent;
-    for (int i = 0; i < idleCount; ++i) silent.push_back(std::make_unique<Client>(server.port()));
+    for (int i = 0; i < idleCount; ++i) silent.push_back(std::make_unique<Client>(server.Port()));
     ASSERT_GE(silent.back()->fd(), 0);
     auto t0 = std::chrono::steady_clock::now();
-    Client fresh(server.port());
+    Client fresh(server.Port());
     EXPECT_EQ(fresh.AskText("|GET|PING|"), "OK:|OK||PING|END|");
     // Served at once (well under 100 ms; the bound leaves room for a loaded machine).
     EXPECT_LT(ms(t0), 1000) << "with " << idleCount << " idle connections";
@@ -287,16 +240,14 @@ TEST_P(Program, CommandLineIsChecked) {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
     EXPECT_EQ(run("--help"), 0);
-    EXPECT_EQ(run("--port 70000"), 2);
-    EXPECT_EQ(run("--port"), 2);
-    EXPECT_EQ(run("--bogus"), 2);
+    for (const char* bad : {"--port 70000", "--port", "--bogus", "--idle-timeout 0"})
+        EXPECT_EQ(run(bad), 2) << bad;
     EXPECT_EQ(run("--port 0 --db " + (GetParam() == repotest::Engine::Sqlite
                                           ? dir + "/missing/folder/x.db"
                                           : "postgresql://fd:secret@127.0.0.1/x")),
               1);
     const std::string quotedDb = "'" + db + "'";
     EXPECT_EQ(run("--port 0 --address 999.1.1.1 --db " + quotedDb), 1);
-    EXPECT_EQ(run("--idle-timeout 0"), 2);
     // No access control: an address beyond this machine must be asked for.
     EXPECT_EQ(run("--port 0 --address 0.0.0.0 --db " + quotedDb), 2);
     EXPECT_EQ(run("--port 0 --address 192.168.1.1 --db " + quotedDb), 2);
